@@ -435,6 +435,41 @@ TEST(RelayNode, DataWaitingForReceiversStaysWithinTheBudgets) {
     EXPECT_EQ(relay.waitingBytes(), 0);
 }
 
+TEST(ServerOptions, TheDatabaseIsAnSQLiteFileOrAPostgresUrl) {
+    const ServerOptions shared = parseServerOptions(
+        {"NimbralServer", "--db", "postgresql://nimbral:s%40cret@db.example:6543/registry"});
+    ASSERT_TRUE(shared.error.isEmpty()) << shared.error.toStdString();
+    EXPECT_EQ(shared.database.kind, DatabaseLocation::Kind::PostgreSQL);
+    EXPECT_EQ(shared.database.host, "db.example");
+    EXPECT_EQ(shared.database.port, 6543);
+    EXPECT_EQ(shared.database.user, "nimbral");
+    EXPECT_EQ(shared.database.password, "s@cret");
+    EXPECT_EQ(shared.database.database, "registry");
+    EXPECT_EQ(shared.database.describe(), "postgresql://nimbral@db.example:6543/registry")
+        << "the log never shows the password";
+    const ServerOptions local =
+        parseServerOptions({"NimbralServer", "--db", "postgres://me@/nimbral?host=/run/pg"});
+    ASSERT_TRUE(local.error.isEmpty()) << local.error.toStdString();
+    EXPECT_EQ(local.database.host, "/run/pg");
+    EXPECT_EQ(local.database.port, 5432);
+
+    const struct {
+        const char* value;
+        const char* error;
+    } refused[] = {
+        {"", "--db needs a file name or a URL"},
+        {"postgresql://me@host:5432", "names no database"},
+        {"postgresql://me@host/a/b", "names no database"},
+        {"postgresql://me@host/db?sslmode=require", "'sslmode' is not understood"},
+        {"postgresql://me@host:port/db", "not a PostgreSQL URL"},
+    };
+    for (const auto& bad : refused) {
+        const ServerOptions options = parseServerOptions({"NimbralServer", "--db", bad.value});
+        EXPECT_TRUE(options.error.contains(QLatin1String(bad.error)))
+            << bad.value << ": " << options.error.toStdString();
+    }
+}
+
 TEST(ServerOptions, DefaultsAndOverrides) {
     const ServerOptions defaults = parseServerOptions({"NimbralServer"});
     EXPECT_TRUE(defaults.error.isEmpty());
@@ -448,7 +483,8 @@ TEST(ServerOptions, DefaultsAndOverrides) {
     EXPECT_EQ(given.listenAddress, QHostAddress(QHostAddress::AnyIPv4));
     EXPECT_EQ(given.listenPort, 443);
     EXPECT_EQ(given.relayPort, 0);
-    EXPECT_EQ(given.databasePath, "/tmp/x.db");
+    EXPECT_EQ(given.database.kind, DatabaseLocation::Kind::SQLite);
+    EXPECT_EQ(given.database.path, "/tmp/x.db");
 
     const ServerOptions ipv6 = parseServerOptions({"NimbralServer", "--listen", "[::1]:8080"});
     EXPECT_TRUE(ipv6.error.isEmpty());
